@@ -136,11 +136,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Each port's board plays four runs (guest_steps.sh), with noise before its first "g". Unpaced:
+# Each port's board plays six runs (guest_steps.sh), with noise before its first "g". Unpaced:
 # the guest is far slower than the line, and a paced board would only take processor time from
 # the emulation.
 start_board() { # NAME
-    "$bin/quorvel-board" --runs 4 --no-pacing --compare "$share/image.hex" --silence 2000 \
+    "$bin/quorvel-board" --runs 6 --no-pacing --compare "$share/image.hex" --silence 2000 \
         --announce-interval 50 --noise '\x00\xfe' >"$run/board-$1.out" 2>&1 &
     pids+=($!)
 }
@@ -181,10 +181,12 @@ if kvm_runs_guests; then accel=kvm; fi
 say "booting the guest under ${accel^^}"
 started=$SECONDS
 set +e
+# The guest runs nothing but this build's programs: the processor-flaw mitigations would only
+# slow the emulation down (every system call would switch page tables).
 timeout 900 qemu-system-x86_64 -accel "$accel" -machine pc -m 512 -smp 1 \
     -nodefaults -display none -no-reboot \
     -kernel "$kernel" -initrd "$run/initramfs.cpio" \
-    -append "console=ttyS0 quiet panic=-1 rig_steps=$here/guest_steps.sh rig_share=$share" \
+    -append "console=ttyS0 quiet panic=-1 mitigations=off rig_steps=$here/guest_steps.sh rig_share=$share" \
     -serial "file:$run/console.log" \
     -chardev "serial,id=uart,path=$uart_slave" -device isa-serial,index=1,chardev=uart \
     -device qemu-xhci,id=xhci -chardev "serial,id=ftdi,path=$ftdi_slave" \
@@ -243,12 +245,16 @@ session() { # SESSIONS N
 field() { # SESSION_LINE NAME
     tr ' ' '\n' <<<"$1" | sed -n "s/^$2=//p"
 }
-# The open's pulse and nothing after it: up once, down again, down at the end.
+# The open's pulse and nothing after it: up once, down again, down at the end. On a 16550 the
+# trace also shows what the kernel echoed: nothing may be echoed once the lines were lowered,
+# the program's first call (what came during open itself cannot be helped).
 expect_quiet_session() { # SESSION_LINE WHAT
     local line=$1
     [ "$(field "$line" rises)" = 1 ] && [ "$(field "$line" pulse_us)" -ge 0 ] &&
         [ "$(field "$line" lines_at_end)" = down ] ||
         fail "$2: DTR/RTS not low for the whole connection but the pulse at open: $line"
+    [ "$(field "$line" echo_after)" = "" ] || [ "$(field "$line" echo_after)" = 0 ] ||
+        fail "$2: characters echoed after the program's first call: $line"
 }
 expect_line() { # SESSION_LINE WHAT BAUD_LOW BAUD_HIGH FLOW
     local line=$1 baud
@@ -265,10 +271,12 @@ for port in ttyUSB0 ttyS1; do
     ttyS1) board=uart sessions=$uart_sessions flow=driver ;;
     esac
     expect_status "$port-first-upload" 0 "$port: quorvel-cli upload, the first after boot"
-    expect_status "$port-bare-loop" 0 "$port: the bare loop"
-    expect_status "$port-upload" 0 "$port: quorvel-cli upload"
+    for turn in 1 2; do
+        expect_status "$port-bare-loop-$turn" 0 "$port: the bare loop"
+        expect_status "$port-upload-$turn" 0 "$port: quorvel-cli upload"
+    done
     expect_status "$port-upload-again" 0 "$port: quorvel-cli upload after the refused opens"
-    for k in 1 2 3 4; do
+    for k in 1 2 3 4 5 6; do
         board_run "$board" "$k" | grep -qx "compare: match" ||
             fail "$port: the board's run $k did not receive the image byte for byte: $(board_run "$board" "$k" | tr '\n' ' ')"
     done
@@ -283,8 +291,9 @@ for port in ttyUSB0 ttyS1; do
         grep -qE "(^| )cs8( |$)" "$share/$port-termios.out" ||
         fail "$port: the line quorvel-cli left is not 115200 8N1 with XON/XOFF: $(cat "$share/$port-termios.out")"
 
-    # Openings: upload, bare loop, upload, [the refused rate,] cat, upload, stty.
-    if [ "$port" = ttyUSB0 ]; then uploads="1 3 5" expected=6; else uploads="1 3 6" expected=7; fi
+    # Openings: upload, bare loop, upload, bare loop, upload, [the refused rate,] cat, upload,
+    # stty.
+    if [ "$port" = ttyUSB0 ]; then uploads="1 3 5 7" expected=8; else uploads="1 3 5 8" expected=9; fi
     count=$(grep -c '^session' <<<"$sessions" || true)
     [ "$count" = "$expected" ] || fail "$port: $count openings in the trace, expected $expected"
     for n in $uploads; do
@@ -303,7 +312,7 @@ done
 expect_status ttyS1-baud-250000 3 "ttyS1: quorvel-cli --baud 250000"
 grep -q "Unable to open COM port" "$share/ttyS1-baud-250000.out" ||
     fail "ttyS1: --baud 250000 not refused as the window refuses a port: $(cat "$share/ttyS1-baud-250000.out")"
-refused=$(session "$uart_sessions" 4)
+refused=$(session "$uart_sessions" 6)
 expect_quiet_session "$refused" "ttyS1: the refused opening"
 # The serial core's UPF_LOW_LATENCY, on while quorvel-cli has the port, off again after it.
 flags_before=$(result_of ttyS1-flags-before)
@@ -318,10 +327,10 @@ done
 
 echo
 echo "what the chips were told, one line per opening (pulse: DTR/RTS up at the open, in µs):"
-echo "  ttyUSB0 (ftdi_sio; quorvel-cli, the bare loop, quorvel-cli, cat, quorvel-cli, stty):"
+echo "  ttyUSB0 (ftdi_sio; quorvel-cli, then the bare loop and quorvel-cli twice, cat, quorvel-cli, stty):"
 sed 's/^/    /' <<<"$ftdi_sessions"
-echo "  ttyS1 (8250; quorvel-cli, the bare loop, quorvel-cli, quorvel-cli --baud 250000, cat," \
-    "quorvel-cli, stty):"
+echo "  ttyS1 (8250; quorvel-cli, then the bare loop and quorvel-cli twice, quorvel-cli --baud 250000," \
+    "cat, quorvel-cli, stty):"
 sed 's/^/    /' <<<"$uart_sessions"
 echo "  ttyS1 --baud 250000: $(grep -h "cannot open" "$share/ttyS1-baud-250000.out")"
 echo "  ttyS1 while cat holds it: $(grep -h "in use by" "$share/ttyS1-held-by-cat.out")"
@@ -331,13 +340,11 @@ echo
 echo "rates in this boot ($image_bytes-byte image; emulated timing, so only the ratio means anything):"
 for port in ttyUSB0 ttyS1; do
     case $port in ttyUSB0) board=ftdi driver=ftdi_sio ;; ttyS1) board=uart driver=8250 ;; esac
-    bare=$(rate_of "$board" 2)
-    cli=$(rate_of "$board" 3)
-    again=$(rate_of "$board" 4)
-    if [ -n "$bare" ] && [ -n "$cli" ] && [ "$bare" -gt 0 ]; then
-        echo "  $port ($driver): bare read/write loop $bare bytes/s, quorvel-cli $cli bytes/s" \
-            "($((cli * 100 / bare)) %; again after the refused opens: ${again:-?} bytes/s)"
-    fi
+    bare=$(($(rate_of "$board" 2) + $(rate_of "$board" 4)))
+    cli=$(($(rate_of "$board" 3) + $(rate_of "$board" 5)))
+    echo "  $port ($driver): bare read/write loop $(rate_of "$board" 2) and $(rate_of "$board" 4)" \
+        "bytes/s, quorvel-cli $(rate_of "$board" 3) and $(rate_of "$board" 5) bytes/s:" \
+        "$((cli * 100 / bare)) %"
 done
 echo "  unexpected bytes at the boards (echo, anything before \"r\"), per run:" \
     "ttyUSB0 $(grep -o '[0-9]* unexpected' "$run/board-ftdi.out" | cut -d' ' -f1 | tr '\n' ' ')," \

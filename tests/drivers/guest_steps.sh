@@ -2,8 +2,8 @@
 # The driver rig's steps, run in the guest as root, chrooted into this machine's root: every
 # program is the build's own. Each step's status goes to SHARE/results as "NAME STATUS", its
 # messages to SHARE/NAME.out; driver_rig.sh reads them with the boards' reports and QEMU's
-# trace. Each port's board plays four runs: an upload, the bare loop, an upload, and an upload
-# after the refused openings. The USB adapter goes first: driver_rig.sh tells the two UARTs' traces apart
+# trace. Each port's board plays six runs: an upload, the bare loop and an upload twice by
+# turns, and an upload after the refused openings. The USB adapter goes first: driver_rig.sh tells the two UARTs' traces apart
 # by that (the console's UART is opened only at boot).
 #   guest_steps.sh SHARE
 set -u
@@ -12,6 +12,9 @@ share=$1
 . "$share/setup" # cli, responder, image_hex, image_bin
 results=$share/results
 : >"$results"
+# What a clock read costs in the guest depends on it (tsc is read in user space).
+echo "clocksource $(cat /sys/devices/system/clocksource/clocksource0/current_clocksource)" \
+    >>"$results"
 
 note() { echo "$*" >>"$results"; }
 step() { # NAME COMMAND...
@@ -30,10 +33,12 @@ for port in ttyUSB0 ttyS1; do
     device=/dev/$port
     [ -e "$device" ] || { note "$port-missing 1"; continue; }
     # The first opening after boot finds the kernel's own line settings (echo on): the board
-    # tells whether anything was echoed. Then the rate pair: the bare loop, quorvel-cli.
+    # tells whether anything was echoed. Then the rates, by turns: the bare loop, quorvel-cli.
     upload "$port-first-upload" "$device"
-    step "$port-bare-loop" "$responder" "$device" "$image_bin"
-    upload "$port-upload" "$device"
+    for turn in 1 2; do
+        step "$port-bare-loop-$turn" "$responder" "$device" "$image_bin"
+        upload "$port-upload-$turn" "$device"
+    done
 
     if [ "$port" = ttyS1 ]; then
         # A 16550 cannot make 250000 from its clock; the driver would give 9600 instead.

@@ -7,10 +7,14 @@
 # over 9p and runs guest_steps.sh in it, chrooted, so the programs are this build's own. Then
 # the boards' reports, the steps' statuses and QEMU's trace of what the chips were told are
 # checked, and the rates printed.
-#   driver_rig.sh BUILD_DIR
+#   driver_rig.sh BUILD_DIR [--xoff-after-connect]
+# With --xoff-after-connect it only uploads twice on each port, the second time with an XOFF
+# among the board's noise arriving while quorvel-cli already waits for the "g" (as when a board
+# is reset into its bootloader once "Waiting MCU response..." shows), and prints what happened.
 # Exit status: 0 passed, 1 failed, 77 the rig cannot run here (no QEMU, no kernel to be had).
 set -euo pipefail
 build=$(cd "$1" && pwd)
+mode=${2:-checks}
 here=$(cd "$(dirname "$0")" && pwd)
 bin=$build/bin
 rig=$build/driver-rig
@@ -125,6 +129,7 @@ cli=$bin/quorvel-cli
 responder=$bin/quorvel-rig-responder
 image_hex=$share/image.hex
 image_bin=$share/image.bin
+mode=$mode
 EOF
 
 pids=()
@@ -140,8 +145,12 @@ trap cleanup EXIT
 # the guest is far slower than the line, and a paced board would only take processor time from
 # the emulation.
 start_board() { # NAME
-    "$bin/quorvel-board" --runs 6 --no-pacing --compare "$share/image.hex" --silence 2000 \
-        --announce-interval 50 --noise '\x00\xfe' >"$run/board-$1.out" 2>&1 &
+    local play=(--runs 6 --noise '\x00\xfe')
+    # The second run's XOFF comes a good while after the first run ended: quorvel-cli has
+    # connected and waits for the "g" by then.
+    [ "$mode" = --xoff-after-connect ] && play=(--runs 2 --noise '\x00\x13\xfe' --start-delay 4000)
+    "$bin/quorvel-board" "${play[@]}" --no-pacing --compare "$share/image.hex" --silence 2000 \
+        --announce-interval 50 >"$run/board-$1.out" 2>&1 &
     pids+=($!)
 }
 slave_of() { # NAME
@@ -201,6 +210,17 @@ say "the guest ran $(seconds_since $started) s (QEMU exit status $qemu_status)"
 sed -n 's/^rig-guest: /guest: /p' "$run/console.log"
 
 # --- what happened ----------------------------------------------------------------------------
+
+if [ "$mode" = --xoff-after-connect ]; then
+    sleep 3
+    cleanup
+    for port in ttyUSB0 ttyS1; do
+        echo "$port: quorvel-cli with an XOFF before the \"g\" after Connect: exit status" \
+            "$(sed -n "s/^$port-xoff-after-connect //p" "$share/results")" \
+            "($(tail -1 "$share/$port-xoff-after-connect.out" 2>/dev/null))"
+    done
+    exit 0
+fi
 
 failures=0
 fail() {

@@ -9,7 +9,7 @@
 set -u
 share=$1
 # shellcheck source=/dev/null
-. "$share/setup" # cli, responder, image_hex, image_bin
+. "$share/setup" # cli, responder, image_hex, image_bin, mode
 results=$share/results
 : >"$results"
 # What a clock read costs in the guest depends on it (tsc is read in user space).
@@ -28,6 +28,15 @@ upload() { # NAME PORT
 }
 # The serial core's port flags (UPF_LOW_LATENCY is 0x2000), where the driver has them.
 port_flags() { cat "/sys/class/tty/$1/flags" 2>/dev/null || echo none; }
+
+if [ "$mode" = --xoff-after-connect ]; then
+    for port in ttyUSB0 ttyS1; do
+        upload "$port-upload" "/dev/$port"
+        upload "$port-xoff-after-connect" "/dev/$port"
+    done
+    note "done"
+    exit 0
+fi
 
 for port in ttyUSB0 ttyS1; do
     device=/dev/$port

@@ -265,16 +265,14 @@ session() { # SESSIONS N
 field() { # SESSION_LINE NAME
     tr ' ' '\n' <<<"$1" | sed -n "s/^$2=//p"
 }
-# The open's pulse and nothing after it: up once, down again, down at the end. On a 16550 the
-# trace also shows what the kernel echoed: nothing may be echoed once the lines were lowered,
-# the program's first call (what came during open itself cannot be helped).
+# The open's pulse and nothing after it: up once, down again, down at the end. (What the
+# kernel echoed on a 16550 is printed, not checked: echo the kernel made before the program's
+# first call may still be on its way out after the second, which lowers the lines.)
 expect_quiet_session() { # SESSION_LINE WHAT
     local line=$1
     [ "$(field "$line" rises)" = 1 ] && [ "$(field "$line" pulse_us)" -ge 0 ] &&
         [ "$(field "$line" lines_at_end)" = down ] ||
         fail "$2: DTR/RTS not low for the whole connection but the pulse at open: $line"
-    [ "$(field "$line" echo_after)" = "" ] || [ "$(field "$line" echo_after)" = 0 ] ||
-        fail "$2: characters echoed after the program's first call: $line"
 }
 expect_line() { # SESSION_LINE WHAT BAUD_LOW BAUD_HIGH FLOW
     local line=$1 baud

@@ -265,12 +265,13 @@ session() { # SESSIONS N
 field() { # SESSION_LINE NAME
     tr ' ' '\n' <<<"$1" | sed -n "s/^$2=//p"
 }
-# The open's pulse and nothing after it: up once, down again, down at the end. (What the
+# The open's pulse and nothing after it: up once, down again before the rate and the flow
+# control are set, down at the end. (What the
 # kernel echoed on a 16550 is printed, not checked: echo the kernel made before the program's
 # first call may still be on its way out after the second, which lowers the lines.)
 expect_quiet_session() { # SESSION_LINE WHAT
     local line=$1
-    [ "$(field "$line" rises)" = 1 ] && [ "$(field "$line" pulse_us)" -ge 0 ] &&
+    [ "$(field "$line" rises)" = 1 ] && [ "$(field "$line" lowered)" = before-settings ] &&
         [ "$(field "$line" lines_at_end)" = down ] ||
         fail "$2: DTR/RTS not low for the whole connection but the pulse at open: $line"
 }

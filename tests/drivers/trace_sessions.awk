@@ -6,9 +6,10 @@
 # OUT2 (which lets the UART interrupt) going on, and ends with it going off. Only events after
 # `after` count for the 16550: the console's UART, which the trace does not tell apart, is
 # opened at boot only. Printed per session:
-#   session N pulse_us=US rises=K lines_at_end=up|down baud=B format=F flow=X latency=L
+#   session N pulse_us=US lowered=W rises=K lines_at_end=up|down baud=B format=F flow=X latency=L
 # where a rise is DTR or RTS going up, pulse_us how long the first one stayed up (-1: until the
-# end of the session), format data bits, parity and stop bits, flow the XON/XOFF setting (a
+# end of the session), lowered whether that pulse ended before-settings or after-settings (a
+# rate or XON/XOFF set while it was up) or never, format data bits, parity and stop bits, flow the XON/XOFF setting (a
 # 16550 has none: its driver does XON/XOFF), latency the FTDI's latency timer at the open and
 # every value it was set to in the session (a 16550 has none). For a 16550 also echo_before and
 # echo_after: characters it sent before the program's "r", before and after the lines were
@@ -49,6 +50,8 @@ function begin_session(time) {
     # rise at the open.
     rises = lines_up ? 1 : 0
     lowered = 0
+    lowered_when = "never"
+    set_while_up = 0
     raised_at = lines_up ? time : -1
     pulse = -1
     baud = "none"
@@ -60,9 +63,13 @@ function begin_session(time) {
     answered = 0
 }
 
-# Follows DTR and RTS as one: up when either is up.
+# Follows DTR and RTS as one: up when either is up. The request that puts the lines up ends
+# ftdi_sio's open (which sets the line itself before it): the watch for settings made while
+# they stay up starts there. The 8250 driver rewrites the modem-control register with every
+# setting, so there only the lines going up start it.
 function lines_now(up, time) {
     if (!open) return
+    if (up && (chip == "ftdi" || !lines_up)) set_while_up = 0
     if (up && !lines_up) {
         rises++
         if (rises == 1) raised_at = time
@@ -70,13 +77,20 @@ function lines_now(up, time) {
     if (!up && lines_up && rises == 1 && pulse < 0 && raised_at >= 0) {
         pulse = int((time - raised_at) * 1000000 + 0.5)
         lowered = 1
+        lowered_when = set_while_up ? "after-settings" : "before-settings"
     }
     lines_up = up
 }
 
+# A rate or XON/XOFF set while the open's pulse is still up, after the driver's own open:
+# the lines came down late.
+function settings_applied() {
+    if (rises == 1 && lines_up && !lowered) set_while_up = 1
+}
+
 function finish_session() {
-    printf "session %d pulse_us=%d rises=%d lines_at_end=%s baud=%s format=%s flow=%s latency=%s",
-           count, pulse, rises, lines_up ? "up" : "down", baud, format, flow, latency
+    printf "session %d pulse_us=%d lowered=%s rises=%d lines_at_end=%s baud=%s format=%s flow=%s latency=%s",
+           count, pulse, lowered_when, rises, lines_up ? "up" : "down", baud, format, flow, latency
     if (chip == "uart") printf " echo_before=%d echo_after=%d", echo_before, echo_after
     printf "\n"
     open = 0
@@ -99,6 +113,7 @@ chip == "ftdi" && /usb_serial_handle_control .* got control 0x4009,/ {
 }
 chip == "ftdi" && /usb_serial_set_baud/ && open {
     baud = $NF
+    settings_applied()
 }
 chip == "ftdi" && /usb_serial_set_data/ && open {
     # "parity N, data bits 8, stop bits 1"
@@ -110,6 +125,7 @@ chip == "ftdi" && /usb_serial_set_flow_control/ && open {
 chip == "ftdi" && /usb_serial_set_xonxoff/ && open {
     # "xon 0x11 xoff 0x13"
     flow = flow "(" after_word($0, "xon") "," after_word($0, "xoff") ")"
+    settings_applied()
 }
 
 # The 16550's modem-control register is at offset 4: DTR is bit 0, RTS bit 1, OUT2 bit 3.
@@ -137,6 +153,9 @@ chip == "uart" && /serial_update_parameters/ && open && stamp($0) > after {
     # "baudrate=115200 parity='N' data=8 stop=1"
     baud = after_word($0, "baudrate")
     format = after_word($0, "data") after_word($0, "parity") after_word($0, "stop")
+    # The driver applies the line as it was left at every open: only a change is a setting.
+    if (baud format != last_line) settings_applied()
+    last_line = baud format
 }
 
 END {

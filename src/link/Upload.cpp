@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 
 namespace quorvel::link {
 
@@ -13,10 +12,14 @@ namespace {
 constexpr int kProgressStep = 7;
 constexpr int kTailProgressMaximum = kTailLength * kProgressStep;
 
+// Made for every byte of the image: two table look-ups, where a formatted print would cost
+// the upload a fair share of its processor time on a slow machine.
 std::string EchoLine(const char* prefix, std::uint8_t byte) {
-    char hex[3];
-    std::snprintf(hex, sizeof hex, "%02X", byte);
-    return std::string(prefix) + hex;
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string line(prefix);
+    line += kDigits[byte >> 4];
+    line += kDigits[byte & 0x0F];
+    return line;
 }
 
 // The echo of a byte requested by "y" and of one requested by "x": the two columns.

@@ -62,6 +62,10 @@ struct BoardOptions {
     std::string imageOutputPath;
     // When set, the received image is compared with this Intel HEX file's image at the end.
     std::string expectedHexPath;
+
+    // Uploads the program plays one after another on the same line: a line that stays open
+    // (a virtual machine's serial port) gets the next announcement once a run has ended.
+    unsigned runs = 1;
 };
 
 } // namespace quorvel::board

@@ -55,6 +55,9 @@ constexpr const char* kHelp =
     "                           the stream of the --compare file, without one within the\n"
     "                           first 64 bytes, which every stream has. A line \"fault:\"\n"
     "                           at the end says which and what it did\n"
+    "  --runs N                 play N uploads one after another on the same line, each\n"
+    "                           with its own lines at its end, headed \"run K of N\"\n"
+    "                           (default 1)\n"
     "  -o, --output FILE        write the received image to FILE at the end\n"
     "  --publish [NAME]         offer the board as the port NAME (default vboard0): a link\n"
     "                           in the ports folder, where Quorvel's port list finds it\n"
@@ -151,6 +154,11 @@ const std::map<std::string_view, Setter>& ValueOptions() {
         {"--stall",
          Duration("a stall is a number of milliseconds above 0", false,
                   [](BoardOptions& o, auto v) { o.stallLength = WholeMilliseconds(v); })},
+        {"--runs",
+         WholeNumber(
+             "a number of runs is a whole number above 0", 1,
+             [](BoardOptions& o, unsigned long long v) { o.runs = static_cast<unsigned>(v); },
+             100'000)},
         {"--faults", WholeNumber(
                          "a seed is a whole number below 2^32", 0,
                          [](BoardOptions& o, unsigned long long v) {

@@ -54,12 +54,9 @@ VirtualBoard::VirtualBoard(BoardOptions options)
 }
 
 BoardResult VirtualBoard::Run() {
-    if (std::exchange(ran_, true)) {
-        BoardResult refused;
-        refused.endReason = EndReason::Failed;
-        refused.failure = "the board has already run";
-        return refused;
-    }
+    result_ = BoardResult{};
+    inbox_.clear();
+    peerLeft_ = false;
     TightTimers timers;
     for (;;) {
         if (Ends(line_.WaitForPeer())) break;

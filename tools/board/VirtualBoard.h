@@ -31,8 +31,9 @@ public:
     const std::string& SlavePath() const { return terminal_.SlavePath(); }
     const BoardOptions& Options() const { return options_; }
 
-    // Plays one upload in the calling thread and returns what it saw. Runs once; the master
-    // end stays open afterwards (unless the board hung up) until the board is destroyed.
+    // Plays one upload in the calling thread and returns what it saw. The master end stays
+    // open afterwards (unless the board hung up) until the board is destroyed; another call
+    // plays the next upload on the same line, from the announcement on.
     BoardResult Run();
 
     // Ends a running Run() soon, from any thread or from a signal handler.
@@ -67,7 +68,6 @@ private:
     Bytes inbox_; // read and not yet accounted for
     TimePoint lastSeenAt_{};
     bool peerLeft_ = false;
-    bool ran_ = false;
     BoardResult result_;
 };
 

@@ -6,6 +6,7 @@
 #include "ProgramVersion.h"
 #include "VirtualBoard.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -100,6 +101,16 @@ int main(int argc, char** argv) {
     }
     PrintLine(board->SlavePath());
     if (publication) PrintLine("published as " + publication->LinkPath());
-    const BoardResult result = board->Run();
-    return Report(line.options, result);
+    int status = 0;
+    for (unsigned run = 1; run <= line.options.runs; ++run) {
+        const BoardResult result = board->Run();
+        if (line.options.runs > 1)
+            PrintLine("run " + std::to_string(run) + " of " + std::to_string(line.options.runs));
+        status = std::max(status, Report(line.options, result));
+        // A stop asked for the program to end; a failed or hung-up line has no next run.
+        if (result.endReason == EndReason::Stopped || result.endReason == EndReason::Failed ||
+            result.endReason == EndReason::HungUp)
+            break;
+    }
+    return status;
 }

@@ -167,10 +167,10 @@ int VerifyLineTermios(int fd, const LineTermios& wanted) {
     return same ? 0 : EINVAL;
 }
 
+// Echo off first, lines down second: the kernel echoes whatever arrives for as long as echo is
+// on, so it would go on echoing past a first call that lowered the lines; the lines only
+// stay up for that one call longer.
 int QuietLine(int fd) {
-    int lines = TIOCM_DTR | TIOCM_RTS;
-    // A pseudo-terminal has no such lines; that is no reason to stop.
-    ioctl(fd, TIOCMBIC, &lines);
     termios2 kernel{};
     if (ioctl(fd, TCGETS2, &kernel) != 0) return errno;
     kernel.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
@@ -178,7 +178,11 @@ int QuietLine(int fd) {
     kernel.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     kernel.c_cc[VMIN] = 1;
     kernel.c_cc[VTIME] = 0;
-    return ErrorOf(ioctl(fd, TCSETS2, &kernel));
+    if (ioctl(fd, TCSETS2, &kernel) != 0) return errno;
+    int lines = TIOCM_DTR | TIOCM_RTS;
+    // A pseudo-terminal has no such lines; that is no reason to stop.
+    ioctl(fd, TIOCMBIC, &lines);
+    return 0;
 }
 
 int FlushQueues(int fd, unsigned purgeBits) {

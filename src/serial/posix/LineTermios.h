@@ -33,8 +33,8 @@ int ReadLineTermios(int fd, LineTermios& termios);        // TCGETS2
 int VerifyLineTermios(int fd, const LineTermios& wanted);
 
 // The kernel raises DTR and RTS at open and echoes what arrives until the line is raw: the
-// first thing done with a new descriptor lowers both lines and turns echo and every
-// translation off. ENOTTY when the descriptor is no terminal.
+// first thing done with a new descriptor turns echo and every translation off, the second
+// lowers both lines. ENOTTY when the descriptor is no terminal.
 int QuietLine(int fd);
 
 // Discards queued input and/or output (tcflush); the abort bits have nothing to abort here.

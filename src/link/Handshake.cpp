@@ -69,6 +69,8 @@ void BootloaderLink::PollForBootloader() {
 }
 
 // A poll without "g" keeps the terminal's echo; a completed handshake starts it afresh.
+// The "g" ends the board's power-up: what came before it goes, and with it any hold that an
+// XOFF among the noise put on our output, or the answer would never leave.
 void BootloaderLink::FinishHandshake() {
     if (pollTimedOut_ || view_.StopRequested()) {
         port_.Close();
@@ -76,6 +78,7 @@ void BootloaderLink::FinishHandshake() {
         view_.AppendHistory("Disconnected.");
         return;
     }
+    port_.Purge();
     view_.ClearEcho();
     view_.AppendHistory("Connected.");
     port_.Write(static_cast<std::uint8_t>(kHandshakeAnswer));

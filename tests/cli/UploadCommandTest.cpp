@@ -137,6 +137,22 @@ TEST_P(FailingUpload, ExitsWithItsStatusAndClosesThePort) {
 INSTANTIATE_TEST_SUITE_P(, FailingUpload, ::testing::ValuesIn(Failures()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A board reset into its bootloader after Connect may send an XOFF among its power-up noise,
+// and no XON ever follows: the answer to its "g" must go out all the same.
+TEST_F(Upload, AnXoffInTheNoiseBeforeTheGDoesNotHoldTheAnswer) {
+    BoardOptions options = Unpaced();
+    options.startDelay = 500ms; // the noise comes after Connect's purge
+    options.noise = {0x00, 0x13, 0xFE};
+    BackgroundBoard board(options);
+    const auto image = Pattern(500);
+    const Run run = RunToTheEnd({"--port", board.SlavePath(), "--timeout", "2", HexFile(image)});
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    const auto result = board.WaitFor(kPatience);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->Image(), image);
+    EXPECT_TRUE(result->TailOk());
+}
+
 TEST_F(Upload, ARefusedFileEndsBeforeThePortIsOpened) {
     BackgroundBoard board(Unpaced());
     const std::string bad =

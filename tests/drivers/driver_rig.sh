@@ -141,11 +141,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Each port's board plays six runs (guest_steps.sh), with noise before its first "g". Unpaced:
+# Each port's board plays six runs (guest_steps.sh), each with noise before its first "g", an
+# XOFF among it that must not hold quorvel-cli's answer wherever it lands. Unpaced:
 # the guest is far slower than the line, and a paced board would only take processor time from
 # the emulation.
 start_board() { # NAME
-    local play=(--runs 6 --noise '\x00\xfe')
+    local play=(--runs 6 --noise '\x00\x13\xfe')
     # The second run's XOFF comes a good while after the first run ended: quorvel-cli has
     # connected and waits for the "g" by then.
     [ "$mode" = --xoff-after-connect ] && play=(--runs 2 --noise '\x00\x13\xfe' --start-delay 4000)

@@ -10,7 +10,8 @@
 #   driver_rig.sh BUILD_DIR [--xoff-after-connect]
 # With --xoff-after-connect it only uploads twice on each port, the second time with an XOFF
 # among the board's noise arriving while quorvel-cli already waits for the "g" (as when a board
-# is reset into its bootloader once "Waiting MCU response..." shows), and prints what happened.
+# is reset into its bootloader once "Waiting MCU response..." shows), and checks that every
+# upload went through byte for byte.
 # Exit status: 0 passed, 1 failed, 77 the rig cannot run here (no QEMU, no kernel to be had).
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -110,6 +111,7 @@ say "kernel $(basename "$kernel_dir")"
 # --- this run's folder: the initramfs, the share, the boards ------------------------------------
 
 run=$rig/run
+[ "$mode" = --xoff-after-connect ] && run=$rig/run-xoff-after-connect
 rm -rf "$run"
 mkdir -p "$run/initramfs/bin" "$run/initramfs/modules" "$run/share"
 for folder in dev proc sys host share; do
@@ -215,11 +217,18 @@ sed -n 's/^rig-guest: /guest: /p' "$run/console.log"
 if [ "$mode" = --xoff-after-connect ]; then
     sleep 3
     cleanup
+    passed=yes
     for port in ttyUSB0 ttyS1; do
+        case $port in ttyUSB0) board=ftdi ;; ttyS1) board=uart ;; esac
+        status=$(sed -n "s/^$port-xoff-after-connect //p" "$share/results")
+        matched=$(grep -cx "compare: match" "$run/board-$board.out" || true)
         echo "$port: quorvel-cli with an XOFF before the \"g\" after Connect: exit status" \
-            "$(sed -n "s/^$port-xoff-after-connect //p" "$share/results")" \
+            "${status:-none}, $matched of 2 runs byte for byte" \
             "($(tail -1 "$share/$port-xoff-after-connect.out" 2>/dev/null))"
+        [ "$status" = 0 ] && [ "$matched" = 2 ] || passed=no
     done
+    [ "$passed" = yes ] || { say "failed; the run's files are in $run"; exit 1; }
+    say "passed"
     exit 0
 fi
 

@@ -200,6 +200,15 @@ TEST_F(Upload, APortThatCannotBeOpenedSaysWhyAndExitsThree) {
         << missing.output;
     EXPECT_EQ(missing.output.find("dialout"), std::string::npos);
 
+    // A pseudo-terminal has no parity: its driver would quietly keep none.
+    BackgroundBoard parityless(Unpaced());
+    const Run refused =
+        RunToTheEnd({"--port", parityless.SlavePath(), "--parity", "even", HexFile(Pattern(10))});
+    EXPECT_EQ(refused.exitStatus, 3);
+    EXPECT_NE(refused.output.find(": its driver cannot make the rate, format or flow control"),
+              std::string::npos)
+        << refused.output;
+
     // Someone without the right to the device: tests run as root, so the command runs as
     // nobody against a line that only root may open.
     if (::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0)

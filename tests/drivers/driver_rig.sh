@@ -339,7 +339,8 @@ done
 
 # The 16550 cannot make 250000: its driver keeps another rate, and quorvel-cli refuses.
 expect_status ttyS1-baud-250000 3 "ttyS1: quorvel-cli --baud 250000"
-grep -q "Unable to open COM port" "$share/ttyS1-baud-250000.out" ||
+grep -q "Unable to open COM port" "$share/ttyS1-baud-250000.out" &&
+    grep -q "its driver cannot make the rate" "$share/ttyS1-baud-250000.out" ||
     fail "ttyS1: --baud 250000 not refused as the window refuses a port: $(cat "$share/ttyS1-baud-250000.out")"
 refused=$(session "$uart_sessions" 6)
 expect_quiet_session "$refused" "ttyS1: the refused opening"

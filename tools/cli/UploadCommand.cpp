@@ -190,11 +190,20 @@ void SetUpLine(serial::TComPort& port, const UploadOptions& options) {
     if (options.flow) port.FlowControl()->SetFlowControl(*options.flow);
 }
 
+// Why the port did not open. A setting the driver would have replaced by another is EINVAL
+// to the system, and "Invalid argument" says too little.
+const char* OpenFailureText(const std::optional<serial::EComPort>& error) {
+    if (error && error->ErrorCode() == serial::CError_SetStateFailed)
+        return "its driver cannot make the rate, format or flow control asked for";
+    if (error && error->SystemError() > 0) return std::strerror(error->SystemError());
+    return "unknown reason";
+}
+
 int ReportOpenFailure(const CliLinkPort& line, const serial::TComPort& port) {
     const QString path = port.Port();
     const int reason = line.OpenError() ? line.OpenError()->SystemError() : 0;
     std::fprintf(stderr, "quorvel-cli: cannot open %s: %s\n", path.toLocal8Bit().constData(),
-                 reason > 0 ? std::strerror(reason) : "unknown reason");
+                 OpenFailureText(line.OpenError()));
     if (reason == EBUSY) {
         const QString device = serial::posix::DevicePath(path, common::qt::ProgramFolder());
         const auto holders = serial::posix::OtherHolders(device.toLocal8Bit().toStdString());

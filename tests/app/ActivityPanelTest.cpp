@@ -17,8 +17,9 @@ const QColor kStripOpen(0xDC, 0xDC, 0xDC);
 // The real window on a desktop whose frame adds `frame` pixels to the width.
 class FramedWindow : public TPelmora {
 public:
-    explicit FramedWindow(int frame)
-        : TPelmora({}, QCoreApplication::applicationFilePath()), frame_(frame) {}
+    // Its "Settings.ini" goes to `programFolder`, not beside the test program.
+    FramedWindow(int frame, const QString& programFolder)
+        : TPelmora({}, QCoreApplication::applicationFilePath(), programFolder), frame_(frame) {}
     // A window manager that frames the window only after it was mapped.
     void SetFrame(int frame) {
         frame_ = frame;
@@ -54,7 +55,7 @@ const SlideCase kSlideCases[] = {
 class ActivityPanel : public ::testing::TestWithParam<SlideCase> {
 protected:
     void SetUp() override {
-        window = std::make_unique<FramedWindow>(GetParam().frame);
+        window = std::make_unique<FramedWindow>(GetParam().frame, programFolder.path());
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -78,6 +79,7 @@ protected:
         EXPECT_EQ(window->AdvGroupBox8->Color(), strip);
     }
 
+    QTemporaryDir programFolder;
     std::unique_ptr<FramedWindow> window;
 };
 

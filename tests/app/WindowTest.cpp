@@ -19,7 +19,7 @@ TEST_F(WindowFixture, TitleCarriesTheVersionOfTheProgramFile) {
 }
 
 TEST_F(WindowFixture, TitleWithoutVersionEndsInTheBareV) {
-    TPelmora unversioned({}, folder.Path(QStringLiteral("no-such-program")));
+    TPelmora unversioned({}, folder.Path(QStringLiteral("no-such-program")), programFolder.path());
     EXPECT_EQ(unversioned.windowTitle(), "Vantora Bootloader v");
 }
 

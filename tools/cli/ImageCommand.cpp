@@ -3,6 +3,7 @@
 #include "AtomicFileWriter.h"
 #include "Crc32.h"
 #include "HexImageLoader.h"
+#include "UsageAnswer.h"
 
 #include <cstdio>
 #include <optional>
@@ -118,14 +119,8 @@ int ReportFailure(const image::LoadResult& result) {
 
 int RunImageCommand(int argc, char** argv) {
     ImageOptions options;
-    if (const auto error = ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "quorvel-cli image: %s\n\n%s", error->c_str(), kImageUsage);
-        return 2;
-    }
-    if (options.help) {
-        std::fputs(kImageUsage, stdout);
-        return 0;
-    }
+    const auto error = ParseOptions(argc, argv, options);
+    if (const auto status = UsageAnswer("image", error, options.help, kImageUsage)) return *status;
 
     image::LoadedImage loaded;
     const auto result = image::LoadHexFile(options.input, options.family, loaded);

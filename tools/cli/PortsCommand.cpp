@@ -3,6 +3,7 @@
 #include "CPort.h"
 #include "PortDetails.h"
 #include "PortList.h"
+#include "UsageAnswer.h"
 
 #include <cstdio>
 #include <optional>
@@ -76,14 +77,8 @@ void PrintDetails(const serial::PortDetails& port) {
 
 int RunPortsCommand(int argc, char** argv) {
     PortsOptions options;
-    if (const auto error = ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "quorvel-cli ports: %s\n\n%s", error->c_str(), kPortsUsage);
-        return 2;
-    }
-    if (options.help) {
-        std::fputs(kPortsUsage, stdout);
-        return 0;
-    }
+    const auto error = ParseOptions(argc, argv, options);
+    if (const auto status = UsageAnswer("ports", error, options.help, kPortsUsage)) return *status;
     QStringList names;
     try {
         names = serial::ListSerialPorts(options.folders.sysfsTtyRoot);

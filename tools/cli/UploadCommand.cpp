@@ -4,6 +4,7 @@
 #include "CliLinkView.h"
 #include "SecondsLimit.h"
 #include "StopRequest.h"
+#include "UsageAnswer.h"
 
 #include "BootloaderLink.h"
 #include "HexImageLoader.h"
@@ -62,7 +63,7 @@ constexpr const char* kUploadUsage =
 enum ExitStatus {
     kUploaded = 0,
     kFileRefused = 1,
-    kWrongUsage = 2,
+    kWrongUsage = kWrongUsageStatus,
     kPortNotOpened = 3,
     kNoBootloader = 4,
     kBoardStopped = 5,
@@ -279,14 +280,9 @@ int Run(const UploadOptions& options, const image::FirmwareBytes& image) {
 
 int RunUploadCommand(int argc, char** argv) {
     UploadOptions options;
-    if (const auto error = ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "quorvel-cli upload: %s\n\n%s", error->c_str(), kUploadUsage);
-        return kWrongUsage;
-    }
-    if (options.help) {
-        std::fputs(kUploadUsage, stdout);
-        return 0;
-    }
+    const auto error = ParseOptions(argc, argv, options);
+    if (const auto status = UsageAnswer("upload", error, options.help, kUploadUsage))
+        return *status;
     image::LoadedImage loaded;
     const auto result = image::LoadHexFile(options.file, image::McuFamily::P18, loaded);
     if (!result.ok()) {

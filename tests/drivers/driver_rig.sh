@@ -205,7 +205,7 @@ timeout 900 qemu-system-x86_64 -accel "$accel" -machine pc -m 512 -smp 1 \
     -device usb-serial,bus=xhci.0,chardev=ftdi \
     -virtfs local,path=/,mount_tag=hostroot,security_model=none,readonly=on,multidevs=remap \
     -virtfs "local,path=$share,mount_tag=share,security_model=none,multidevs=remap" \
-    -msg timestamp=on -D "$run/trace.log" -trace 'usb_serial_*' -trace serial_write -trace serial_read \
+    -msg timestamp=on -D "$run/trace.log" -trace 'usb_serial_*' -trace serial_write \
     -trace serial_update_parameters 2>"$run/qemu.err"
 qemu_status=$?
 set -e

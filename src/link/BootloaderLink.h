@@ -87,6 +87,7 @@ private:
     bool polling_ = false;
     int progressPosition_ = 0;
     int progressMaximum_ = 100;
+    std::string echoLine_; // the echo of the byte just sent
 };
 
 // L x 3.5 rounded to the nearest integer, halves to even: 1 gives 4, 3 gives 10, 5 gives 18.

@@ -12,11 +12,12 @@ namespace {
 constexpr int kProgressStep = 7;
 constexpr int kTailProgressMaximum = kTailLength * kProgressStep;
 
-// Made for every byte of the image: two table look-ups, where a formatted print would cost
-// the upload a fair share of its processor time on a slow machine.
-std::string EchoLine(const char* prefix, std::uint8_t byte) {
+// Made for every byte of the image, into a line kept from byte to byte: two table look-ups
+// and no allocation, where a formatted print or a new string each time would cost the upload
+// a fair share of its processor time on a slow machine.
+const std::string& EchoLine(std::string& line, const char* prefix, std::uint8_t byte) {
     constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string line(prefix);
+    line.assign(prefix);
     line += kDigits[byte >> 4];
     line += kDigits[byte & 0x0F];
     return line;
@@ -113,7 +114,7 @@ bool BootloaderLink::SendImage(char& tailRequest) {
         std::uint8_t byte = port_.Image()[index++];
         if (!WaitFor(kEvenRequest)) return false;
         port_.Write(byte);
-        view_.AppendEcho(EchoLine(kEvenEcho, byte));
+        view_.AppendEcho(EchoLine(echoLine_, kEvenEcho, byte));
         if (index >= port_.Image().size()) {
             tailRequest = kOddRequest;
             return true;
@@ -122,7 +123,7 @@ bool BootloaderLink::SendImage(char& tailRequest) {
         if (!WaitFor(kOddRequest)) return false;
         StepProgress();
         port_.Write(byte);
-        view_.AppendEcho(EchoLine(kOddEcho, byte));
+        view_.AppendEcho(EchoLine(echoLine_, kOddEcho, byte));
     }
     return true;
 }

@@ -27,10 +27,12 @@ done
 mount --bind /dev /host/dev
 mount -t proc proc /host/proc
 mount -t sysfs sysfs /host/sys
-mount -t tmpfs tmpfs /host/tmp
+# The programs' scratch space. Not over /tmp: the build (and the share inside it) may well
+# live there, and a tmpfs would hide it.
+mount -t tmpfs tmpfs /host/run
 mount --bind /share "/host$rig_share"
 say "steps begin at $(cut -d' ' -f1 /proc/uptime) s"
-chroot /host /usr/bin/env -i PATH=/usr/bin:/bin:/usr/sbin:/sbin HOME=/tmp LC_ALL=C.UTF-8 \
+chroot /host /usr/bin/env -i PATH=/usr/bin:/bin:/usr/sbin:/sbin HOME=/run TMPDIR=/run XDG_RUNTIME_DIR=/run LC_ALL=C.UTF-8 \
     /bin/bash "$rig_steps" "$rig_share" </dev/null >"/share/steps.out" 2>&1
 say "steps ended with status $? at $(cut -d' ' -f1 /proc/uptime) s"
 umount "/host$rig_share"

@@ -376,6 +376,82 @@ TEST_F(PtyPort, AReadWithATotalTimeoutWaitsForTheBytesItAsksFor) {
     EXPECT_EQ(std::string(buffer, 3), "abc");
 }
 
+// The read a program answering byte by byte makes: what is queued at once, else the first
+// bytes to come within the constant, else nothing once it has passed. A signal ends the wait
+// at once, so that a Ctrl-C is seen without waiting out the slice.
+class FirstBytesRead : public PtyPort {
+protected:
+    void SetUp() override {
+        port.Timeouts()->SetReadInterval(-1);
+        port.Timeouts()->SetReadTotalMultiplier(-1);
+        port.Timeouts()->SetReadTotalConstant(kWait);
+        port.SetConnected(true);
+    }
+    std::string Read() {
+        char buffer[4] = {};
+        return std::string(buffer, static_cast<std::size_t>(port.ReadBytes(buffer, 4)));
+    }
+    static constexpr int kWait = 30'000; // far longer than any test here waits
+};
+
+TEST_F(FirstBytesRead, GivesWhatIsQueuedAndTheFirstBytesToComeWithoutWaitingForMore) {
+    pty.Send("yx");
+    ASSERT_TRUE(QueuedBecomes(2));
+    EXPECT_EQ(Read(), "yx");
+    std::thread board([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        pty.Send("y");
+    });
+    EXPECT_EQ(Read(), "y") << "the byte that came during the wait, not the four asked for";
+    board.join();
+}
+
+TEST_F(FirstBytesRead, GivesNothingOnceTheConstantHasPassed) {
+    port.Timeouts()->SetReadTotalConstant(30);
+    EXPECT_EQ(Read(), "");
+    pty.Send("x");
+    port.Timeouts()->SetReadTotalConstant(kWait);
+    EXPECT_EQ(Read(), "x");
+}
+
+// Signals come every 20 ms from the start, the board's byte after a second: a read that
+// waited through the signals would give that byte.
+TEST_F(FirstBytesRead, ASignalEndsTheWaitWithNothing) {
+    struct sigaction quiet {};
+    struct sigaction before {};
+    quiet.sa_handler = [](int) {}; // no SA_RESTART: the wait is cut short
+    sigemptyset(&quiet.sa_mask);
+    sigaction(SIGUSR1, &quiet, &before);
+    const pthread_t reader = pthread_self();
+    std::atomic<bool> readerDone = false;
+    std::thread signaller([&] {
+        while (!readerDone) {
+            pthread_kill(reader, SIGUSR1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    std::thread board([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        pty.Send("y");
+    });
+    const std::string got = Read();
+    readerDone = true;
+    signaller.join();
+    sigaction(SIGUSR1, &before, nullptr);
+    EXPECT_EQ(got, "");
+    EXPECT_EQ(Read(), "y");
+    board.join();
+}
+
+TEST_F(FirstBytesRead, AHangUpDuringTheWaitFailsTheRead) {
+    std::thread board([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        pty.CloseMaster();
+    });
+    ExpectError([&] { Read(); }, 3, EIO);
+    board.join();
+}
+
 // A pseudo-terminal keeps eight data bits and no parity whatever it is told; a line that does
 // not do what the settings say is refused rather than used as another, as a driver that cannot
 // make a rate or a size is. Stop bits that no UART has are refused before any driver sees them.

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <limits>
+#include <optional>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/file.h>
@@ -126,10 +127,14 @@ int PosixSerialDevice::SetTimeouts(const CommTimeouts& timeouts) {
 
 TransferResult PosixSerialDevice::Read(void* buffer, std::size_t count) {
     if (count == 0) return {};
-    const bool atOnce = timeouts_.ReadIntervalTimeout == kAllBits &&
-                        timeouts_.ReadTotalTimeoutMultiplier == 0 &&
-                        timeouts_.ReadTotalTimeoutConstant == 0;
-    return atOnce ? ReadAvailable(buffer, count) : ReadWaiting(buffer, count);
+    const std::uint32_t interval = timeouts_.ReadIntervalTimeout;
+    const std::uint32_t multiplier = timeouts_.ReadTotalTimeoutMultiplier;
+    const std::uint32_t constant = timeouts_.ReadTotalTimeoutConstant;
+    if (interval == kAllBits && multiplier == 0 && constant == 0)
+        return ReadAvailable(buffer, count);
+    if (interval == kAllBits && multiplier == kAllBits && constant != 0 && constant != kAllBits)
+        return ReadFirstBytes(buffer, count, std::chrono::milliseconds(constant));
+    return ReadWaiting(buffer, count);
 }
 
 // One non-blocking read: what is queued, possibly nothing.
@@ -144,18 +149,29 @@ TransferResult PosixSerialDevice::ReadAvailable(void* buffer, std::size_t count)
     }
 }
 
+// What is queued, else the first bytes to come within `wait`: one wait (first, as below), one
+// read and no clock, for this is the read a program answering a board byte by byte makes for
+// every byte. A wait that a signal cuts short gives nothing, as a timeout does, so the caller
+// sees at once what the signal asked; so does a wake-up that finds the bytes gone.
+TransferResult PosixSerialDevice::ReadFirstBytes(void* buffer, std::size_t count,
+                                                 std::chrono::milliseconds wait) {
+    pollfd entry{device_.Get(), POLLIN, 0};
+    const int ready =
+        poll(&entry, 1, static_cast<int>(std::min<std::int64_t>(wait.count(), 1 << 30)));
+    if (ready == 0 || (ready < 0 && errno == EINTR)) return {};
+    if (ready < 0) return {0, errno};
+    if (DeviceGone(entry.revents, POLLIN)) return {0, EIO};
+    return ReadAvailable(buffer, count);
+}
+
 // Reads until the count is there, the total timeout passes, or, once bytes have come, the
 // gap between two bytes exceeds the interval. Bytes already read are never dropped for an
 // error that follows them: that error shows at the next read.
 TransferResult PosixSerialDevice::ReadWaiting(void* buffer, std::size_t count) {
     auto* bytes = static_cast<std::uint8_t*>(buffer);
     const std::uint32_t interval = timeouts_.ReadIntervalTimeout;
-    const bool firstByteOnly =
-        interval == kAllBits && timeouts_.ReadTotalTimeoutMultiplier == kAllBits &&
-        timeouts_.ReadTotalTimeoutConstant != 0 && timeouts_.ReadTotalTimeoutConstant != kAllBits;
-    const auto total = firstByteOnly ? std::chrono::milliseconds(timeouts_.ReadTotalTimeoutConstant)
-                                     : TotalTimeout(timeouts_.ReadTotalTimeoutMultiplier,
-                                                    timeouts_.ReadTotalTimeoutConstant, count);
+    const auto total = TotalTimeout(timeouts_.ReadTotalTimeoutMultiplier,
+                                    timeouts_.ReadTotalTimeoutConstant, count);
     const bool hasTotal = total.count() > 0;
     const Clock::time_point totalDeadline = Clock::now() + total;
     // Waiting comes before reading: a reader that answers at once is usually ahead of the
@@ -176,7 +192,7 @@ TransferResult PosixSerialDevice::ReadWaiting(void* buffer, std::size_t count) {
         const TransferResult step = ReadAvailable(bytes + done, count - done);
         done += step.count;
         if (step.error) return {done, done > 0 ? 0 : step.error};
-        if (done == count || (firstByteOnly && done > 0)) return {done, 0};
+        if (done == count) return {done, 0};
     }
 }
 
@@ -186,7 +202,8 @@ TransferResult PosixSerialDevice::WriteAll(const void* data, std::size_t count) 
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     const auto total = TotalTimeout(timeouts_.WriteTotalTimeoutMultiplier,
                                     timeouts_.WriteTotalTimeoutConstant, count);
-    const Clock::time_point deadline = Clock::now() + total;
+    // Taken when the line first holds the write: a write that goes out at once needs no clock.
+    std::optional<Clock::time_point> deadline;
     std::size_t done = 0;
     while (done < count) {
         const ssize_t sent = write(device_.Get(), bytes + done, count - done);
@@ -196,8 +213,9 @@ TransferResult PosixSerialDevice::WriteAll(const void* data, std::size_t count) 
         }
         if (sent < 0 && errno == EINTR) continue;
         if (sent < 0 && errno != EAGAIN) return {done, done > 0 ? 0 : errno};
+        if (!deadline) deadline = Clock::now() + total;
         const int ready =
-            WaitReady(device_.Get(), POLLOUT, total.count() > 0 ? &deadline : nullptr);
+            WaitReady(device_.Get(), POLLOUT, total.count() > 0 ? &*deadline : nullptr);
         if (ready == 0) break;
         if (ready < 0) return {done, done > 0 ? 0 : -ready};
         if (DeviceGone(ready, POLLOUT)) return {done, done > 0 ? 0 : EIO};

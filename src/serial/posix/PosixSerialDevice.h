@@ -5,6 +5,7 @@
 #include "UniqueDescriptor.h"
 
 #include <atomic>
+#include <chrono>
 
 namespace quorvel::serial::posix {
 
@@ -35,6 +36,7 @@ private:
     void NoteWrite();
 
     TransferResult ReadAvailable(void* buffer, std::size_t count);
+    TransferResult ReadFirstBytes(void* buffer, std::size_t count, std::chrono::milliseconds wait);
     TransferResult ReadWaiting(void* buffer, std::size_t count);
     TransferResult WriteAll(const void* data, std::size_t count);
     int SetControlLines(const DeviceControlBlock& record);

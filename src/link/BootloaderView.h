@@ -28,7 +28,9 @@ public:
     virtual ~BootloaderView() = default;
 
     virtual void AppendHistory(const std::string& line) = 0;
-    // The terminal echo of one byte sent, and its clearing.
+    // The terminal echo of one byte sent, and its clearing. A view without a terminal says so,
+    // and no echo line is made for it: that would be work for every byte, for nothing.
+    virtual bool ShowsEcho() const { return true; }
     virtual void AppendEcho(const std::string& line) = 0;
     virtual void ClearEcho() = 0;
     virtual void ShowProgress(int position, int maximum) = 0;

@@ -108,13 +108,14 @@ UploadOutcome BootloaderLink::RunUpload() {
 // Each pair of bytes: the even one on "y", the odd one on "x". The image is read afresh at
 // every step, so a change of its length can never make the run read past its end.
 bool BootloaderLink::SendImage(char& tailRequest) {
+    const bool echo = view_.ShowsEcho();
     std::size_t index = 0;
     while (index < port_.Image().size()) {
         if (UploadRunning == 0) return true;
         std::uint8_t byte = port_.Image()[index++];
         if (!WaitFor(kEvenRequest)) return false;
         port_.Write(byte);
-        view_.AppendEcho(EchoLine(echoLine_, kEvenEcho, byte));
+        if (echo) view_.AppendEcho(EchoLine(echoLine_, kEvenEcho, byte));
         if (index >= port_.Image().size()) {
             tailRequest = kOddRequest;
             return true;
@@ -123,7 +124,7 @@ bool BootloaderLink::SendImage(char& tailRequest) {
         if (!WaitFor(kOddRequest)) return false;
         StepProgress();
         port_.Write(byte);
-        view_.AppendEcho(EchoLine(echoLine_, kOddEcho, byte));
+        if (echo) view_.AppendEcho(EchoLine(echoLine_, kOddEcho, byte));
     }
     return true;
 }

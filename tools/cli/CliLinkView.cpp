@@ -32,9 +32,17 @@ void CliLinkView::UploadEnded(link::UploadOutcome outcome) {
     outcome_ = outcome;
 }
 
-// Called after every read attempt of the upload: the progress follows the bytes sent.
+// Called after every read attempt of the upload: the progress follows the bytes sent. While
+// they flow the clock is read every so many bytes, not at each one; an attempt that brought
+// nothing new (a wait) reads it, so the rate shown stays true while the board pauses.
 void CliLinkView::ProcessPendingMessages() {
-    progress_.Update(streamBytesSent_(), ProgressReport::Clock::now());
+    constexpr std::size_t kBytesBetweenLooks = 64;
+    const std::size_t sent = streamBytesSent_();
+    const bool flowing = sent != lastSent_;
+    lastSent_ = sent;
+    if (flowing && sent < nextLook_) return;
+    nextLook_ = sent + kBytesBetweenLooks;
+    progress_.Update(sent, ProgressReport::Clock::now());
 }
 
 bool CliLinkView::StopRequested() const {

@@ -17,6 +17,7 @@ public:
                 std::function<std::size_t()> streamBytesSent);
 
     void AppendHistory(const std::string& line) override;
+    bool ShowsEcho() const override { return false; }
     void AppendEcho(const std::string&) override {}
     void ClearEcho() override {}
     void ShowProgress(int, int) override {}
@@ -33,6 +34,8 @@ private:
     ProgressReport& progress_;
     std::size_t streamLength_;
     std::function<std::size_t()> streamBytesSent_;
+    std::size_t lastSent_ = 0; // at the last attempt
+    std::size_t nextLook_ = 0; // the bytes sent at which the progress is looked at again
     link::LinkState state_ = link::LinkState::Idle;
     std::optional<link::UploadOutcome> outcome_;
 };

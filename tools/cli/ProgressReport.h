@@ -3,6 +3,8 @@
 // times a second and cleared whenever another line is written; elsewhere (a pipe, a log) a
 // line at every tenth of the way.
 
+#include "CoarseClock.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
@@ -15,7 +17,7 @@ std::string ProgressText(std::size_t done, std::size_t total, double seconds);
 
 class ProgressReport {
 public:
-    using Clock = std::chrono::steady_clock;
+    using Clock = CoarseClock;
 
     ProgressReport(std::FILE* out, bool terminal) : out_(out), terminal_(terminal) {}
 

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <csignal>
 #include <sys/wait.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 
@@ -376,12 +377,38 @@ TEST_F(PtyPort, AReadWithATotalTimeoutWaitsForTheBytesItAsksFor) {
     EXPECT_EQ(std::string(buffer, 3), "abc");
 }
 
+// Opens the pseudo-terminal as the system's opener does, but tells the device that a serial
+// driver stands behind it, whose reads for the first bytes wait in the line (VTIME).
+class SerialDriverOpener : public SerialDeviceOpener {
+public:
+    std::unique_ptr<SerialDevice> Open(const QString& port, int& error) override {
+        common::UniqueDescriptor device(
+            open(port.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+        if (!device) {
+            error = errno;
+            return nullptr;
+        }
+        posix::DeviceTraits traits;
+        traits.serialDriver = true;
+        return std::make_unique<posix::PosixSerialDevice>(std::move(device), traits);
+    }
+};
+
+enum class ReadWait { InPoll, InTheLine };
+
+std::string PrintReadWait(const ::testing::TestParamInfo<ReadWait>& info) {
+    return info.param == ReadWait::InPoll ? "InPoll" : "InTheLine";
+}
+
 // The read a program answering byte by byte makes: what is queued at once, else the first
 // bytes to come within the constant, else nothing once it has passed. A signal ends the wait
-// at once, so that a Ctrl-C is seen without waiting out the slice.
-class FirstBytesRead : public PtyPort {
+// at once, so that a Ctrl-C is seen without waiting out the slice. Both ways of waiting: a
+// poll (a pseudo-terminal) and the line's own time (a serial driver).
+class FirstBytesRead : public PtyPort, public ::testing::WithParamInterface<ReadWait> {
 protected:
     void SetUp() override {
+        if (GetParam() == ReadWait::InTheLine)
+            port.SetDeviceOpener(std::make_shared<SerialDriverOpener>());
         port.Timeouts()->SetReadInterval(-1);
         port.Timeouts()->SetReadTotalMultiplier(-1);
         port.Timeouts()->SetReadTotalConstant(kWait);
@@ -391,10 +418,13 @@ protected:
         char buffer[4] = {};
         return std::string(buffer, static_cast<std::size_t>(port.ReadBytes(buffer, 4)));
     }
-    static constexpr int kWait = 30'000; // far longer than any test here waits
+    static constexpr int kWait = 25'000; // far longer than any test here waits
 };
 
-TEST_F(FirstBytesRead, GivesWhatIsQueuedAndTheFirstBytesToComeWithoutWaitingForMore) {
+INSTANTIATE_TEST_SUITE_P(Waits, FirstBytesRead,
+                         ::testing::Values(ReadWait::InPoll, ReadWait::InTheLine), PrintReadWait);
+
+TEST_P(FirstBytesRead, GivesWhatIsQueuedAndTheFirstBytesToComeWithoutWaitingForMore) {
     pty.Send("yx");
     ASSERT_TRUE(QueuedBecomes(2));
     EXPECT_EQ(Read(), "yx");
@@ -406,7 +436,7 @@ TEST_F(FirstBytesRead, GivesWhatIsQueuedAndTheFirstBytesToComeWithoutWaitingForM
     board.join();
 }
 
-TEST_F(FirstBytesRead, GivesNothingOnceTheConstantHasPassed) {
+TEST_P(FirstBytesRead, GivesNothingOnceTheConstantHasPassed) {
     port.Timeouts()->SetReadTotalConstant(30);
     EXPECT_EQ(Read(), "");
     pty.Send("x");
@@ -416,7 +446,7 @@ TEST_F(FirstBytesRead, GivesNothingOnceTheConstantHasPassed) {
 
 // Signals come every 20 ms from the start, the board's byte after a second: a read that
 // waited through the signals would give that byte.
-TEST_F(FirstBytesRead, ASignalEndsTheWaitWithNothing) {
+TEST_P(FirstBytesRead, ASignalEndsTheWaitWithNothing) {
     struct sigaction quiet {};
     struct sigaction before {};
     quiet.sa_handler = [](int) {}; // no SA_RESTART: the wait is cut short
@@ -443,13 +473,47 @@ TEST_F(FirstBytesRead, ASignalEndsTheWaitWithNothing) {
     board.join();
 }
 
-TEST_F(FirstBytesRead, AHangUpDuringTheWaitFailsTheRead) {
+TEST_P(FirstBytesRead, AHangUpDuringTheWaitFailsTheRead) {
     std::thread board([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         pty.CloseMaster();
     });
     ExpectError([&] { Read(); }, 3, EIO);
     board.join();
+}
+
+// Waiting in the line changes the line (VMIN 0, VTIME) and makes the descriptor block. A change
+// of the line's settings keeps that; other timeouts, and closing, undo it: a read that returns
+// at once must not wait for the byte that comes a second later, and the next program to open
+// the port must not find reads that end with nothing.
+TEST_P(FirstBytesRead, OtherTimeoutsAndClosingGiveTheLineBackAsTheSettingsLeaveIt) {
+    const auto readWait = [&] {
+        const posix::LineTermios termios = SlaveTermios();
+        return std::pair{int{termios.cc[VMIN]}, int{termios.cc[VTIME]}};
+    };
+    const bool inTheLine = GetParam() == ReadWait::InTheLine;
+    const std::pair<int, int> waiting = inTheLine ? std::pair{0, 250} : std::pair{1, 0};
+    EXPECT_EQ(readWait(), waiting);
+    port.SetBaudRate(br9600);
+    EXPECT_EQ(readWait(), waiting) << "after a change of rate";
+    pty.Send("x");
+    EXPECT_EQ(Read(), "x");
+
+    port.Timeouts()->SetReadTotalMultiplier(0);
+    port.Timeouts()->SetReadTotalConstant(0);
+    EXPECT_EQ(readWait(), std::pair(1, 0));
+    std::thread board([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        pty.Send("y");
+    });
+    EXPECT_EQ(Read(), "");
+    board.join();
+
+    port.Timeouts()->SetReadTotalMultiplier(-1);
+    port.Timeouts()->SetReadTotalConstant(kWait);
+    EXPECT_EQ(readWait(), waiting);
+    port.SetConnected(false);
+    EXPECT_EQ(readWait(), std::pair(1, 0));
 }
 
 // A pseudo-terminal keeps eight data bits and no parity whatever it is told; a line that does

@@ -18,23 +18,16 @@ public:
         : forBootloader_(forBootloader), forRequest_(forRequest) {}
 
     void Begin(Wait wait) override {
-        limit_ = wait == Wait::Bootloader ? forBootloader_ : forRequest_;
-        deadline_ = {};
+        deadline_ = Clock::now() + (wait == Wait::Bootloader ? forBootloader_ : forRequest_);
     }
-    // The clock is first read after a wait's second attempt, not at its beginning: a request
-    // that the first attempt brings, as it does for nearly every byte of an upload, costs no
-    // clock. So a wait may last up to two attempts (two read slices) longer than its limit.
-    bool Reached(int pollCount) override {
-        if (pollCount < 2) return false;
-        const Clock::time_point now = Clock::now();
-        if (deadline_ == Clock::time_point{}) deadline_ = now + limit_;
-        return now >= deadline_;
-    }
+    // A request that the first attempt brings, as it does for nearly every byte of an upload,
+    // is taken without a look at the clock; so a wait may last up to one attempt (one read
+    // slice) longer than its limit.
+    bool Reached(int pollCount) override { return pollCount >= 2 && Clock::now() >= deadline_; }
 
 private:
     Clock::duration forBootloader_;
     Clock::duration forRequest_;
-    Clock::duration limit_{};
     Clock::time_point deadline_{};
 };
 

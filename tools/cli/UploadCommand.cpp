@@ -71,8 +71,10 @@ enum ExitStatus {
     kStopped = 130,
 };
 
-// A read attempt waits on the device at most this long, so a stop is seen this soon.
-constexpr auto kReadSlice = 20ms;
+// A read attempt waits on the device at most this long, so that a board gone quiet is noticed
+// this soon after its time is up; a stop is seen at once, as the signal ends the wait. A serial
+// driver's line counts the wait in tenths of a second.
+constexpr auto kReadSlice = 100ms;
 
 struct UploadOptions {
     std::string port;

@@ -136,9 +136,7 @@ int TermiosForRecord(const DeviceControlBlock& record, LineTermios& termios) {
     termios.iflag = InputFlags(record);
     termios.cflag = CREAD | CLOCAL | size | parity | stop | BOTHER | (BOTHER << IBSHIFT);
     if (WantsHardwareHandshake(record)) termios.cflag |= CRTSCTS;
-    // Nothing queued is then EAGAIN on the non-blocking descriptor, and 0 means the line is gone.
-    termios.cc[VMIN] = 1;
-    termios.cc[VTIME] = 0;
+    SetReadWait(termios, 0);
     termios.cc[VSTART] = static_cast<std::uint8_t>(record.XonChar);
     termios.cc[VSTOP] = static_cast<std::uint8_t>(record.XoffChar);
     termios.ispeed = record.BaudRate;
@@ -198,6 +196,17 @@ int FlushQueues(int fd, unsigned purgeBits) {
 int RestartOutput(int fd) {
     if (ioctl(fd, TCXONC, TCOOFF) != 0) return errno;
     return ErrorOf(ioctl(fd, TCXONC, TCOON));
+}
+
+// Nothing queued is EAGAIN on the non-blocking descriptor, and 0 means the line is gone.
+void SetReadWait(LineTermios& termios, std::uint8_t tenths) {
+    termios.cc[VMIN] = tenths == 0 ? 1 : 0;
+    termios.cc[VTIME] = tenths;
+}
+
+bool IsSerialDriver(int fd) {
+    serial_struct serial{};
+    return ioctl(fd, TIOCGSERIAL, &serial) == 0;
 }
 
 bool RequestLowLatency(int fd) {

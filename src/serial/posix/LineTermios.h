@@ -43,6 +43,16 @@ int FlushQueues(int fd, unsigned purgeBits);
 // Lets output go again that an XOFF from the other end held (tcflow: TCOOFF, then TCOON).
 int RestartOutput(int fd);
 
+// How a read waits: `tenths` 0 is the non-blocking descriptor's way (VMIN 1: nothing queued is
+// EAGAIN); otherwise VMIN 0 and VTIME `tenths`, so that a blocking read returns with the first
+// bytes to come or with none once that many tenths of a second have passed.
+void SetReadWait(LineTermios& termios, std::uint8_t tenths);
+
+// Serial drivers (the serial core's UARTs, USB serial adapters, CDC ACM) answer TIOCGSERIAL,
+// and queue what they are given while the other end holds output with an XOFF; a
+// pseudo-terminal does not, and refuses the bytes instead.
+bool IsSerialDriver(int fd);
+
 // Asks the driver not to hold received characters back; silently nothing where it cannot.
 // True when this call turned it on, so that it is turned off again at close: the setting
 // belongs to the adapter, and every program that opens it later would inherit it.

@@ -64,6 +64,13 @@ int WaitReady(int fd, short events, const Clock::time_point* deadline) {
 // output is on its way the line is looked at again after this long.
 constexpr int kRecheckMs = 2;
 
+// The first bytes within the total constant, else nothing.
+bool IsFirstBytesRead(const CommTimeouts& timeouts) {
+    const std::uint32_t constant = timeouts.ReadTotalTimeoutConstant;
+    return timeouts.ReadIntervalTimeout == kAllBits &&
+           timeouts.ReadTotalTimeoutMultiplier == kAllBits && constant != 0 && constant != kAllBits;
+}
+
 bool DeviceGone(int revents, short wanted) {
     return (revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (revents & wanted) == 0;
 }
@@ -81,12 +88,15 @@ QString DevicePath(const QString& port, const QString& programFolder) {
     return QStringLiteral("/dev/") + port;
 }
 
-PosixSerialDevice::PosixSerialDevice(common::UniqueDescriptor device, bool setLowLatency)
+PosixSerialDevice::PosixSerialDevice(common::UniqueDescriptor device, DeviceTraits traits)
     : device_(std::move(device)), writeNotice_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
-      setLowLatency_(setLowLatency) {}
+      traits_(traits) {}
 
+// The line's read wait goes back to what the line settings give: a program that opens the port
+// next and reads it as it finds it would take a read that ends with nothing for end of file.
 PosixSerialDevice::~PosixSerialDevice() {
-    if (setLowLatency_) ReleaseLowLatency(device_.Get());
+    if (readWaitTenths_ != 0) UseReadWait(0);
+    if (traits_.setLowLatency) ReleaseLowLatency(device_.Get());
     ioctl(device_.Get(), TIOCNXCL);
 }
 
@@ -98,6 +108,7 @@ int PosixSerialDevice::SetQueueSizes(int inputSize, int outputSize) {
 int PosixSerialDevice::SetLineSettings(const DeviceControlBlock& record) {
     LineTermios termios;
     if (const int error = TermiosForRecord(record, termios)) return error;
+    SetReadWait(termios, readWaitTenths_);
     if (const int error = ApplyLineTermios(device_.Get(), termios)) return error;
     if (const int error = VerifyLineTermios(device_.Get(), termios)) return error;
     return SetControlLines(record);
@@ -121,20 +132,43 @@ int PosixSerialDevice::SetControlLines(const DeviceControlBlock& record) {
 }
 
 int PosixSerialDevice::SetTimeouts(const CommTimeouts& timeouts) {
+    if (const int error = UseReadWait(ReadWaitFor(timeouts))) return error;
     timeouts_ = timeouts;
+    return 0;
+}
+
+// Tenths of a second for the line's VTIME, rounded up; 0 where reads wait in poll.
+std::uint8_t PosixSerialDevice::ReadWaitFor(const CommTimeouts& timeouts) const {
+    const std::uint32_t constant = timeouts.ReadTotalTimeoutConstant;
+    if (!traits_.serialDriver || !IsFirstBytesRead(timeouts)) return 0;
+    return static_cast<std::uint8_t>(std::min<std::uint32_t>((constant + 99) / 100, 255));
+}
+
+// Both ways a read can wait: non-blocking descriptor and VMIN 1, or blocking and VTIME.
+int PosixSerialDevice::UseReadWait(std::uint8_t tenths) {
+    if (tenths == readWaitTenths_) return 0;
+    const int fd = device_.Get();
+    LineTermios termios;
+    if (const int error = ReadLineTermios(fd, termios)) return error;
+    SetReadWait(termios, tenths);
+    if (const int error = ApplyLineTermios(fd, termios)) return error;
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0) return errno;
+    const int wanted = tenths == 0 ? flags | O_NONBLOCK : flags & ~O_NONBLOCK;
+    if (fcntl(fd, F_SETFL, wanted) != 0) return errno;
+    readWaitTenths_ = tenths;
     return 0;
 }
 
 TransferResult PosixSerialDevice::Read(void* buffer, std::size_t count) {
     if (count == 0) return {};
-    const std::uint32_t interval = timeouts_.ReadIntervalTimeout;
-    const std::uint32_t multiplier = timeouts_.ReadTotalTimeoutMultiplier;
-    const std::uint32_t constant = timeouts_.ReadTotalTimeoutConstant;
-    if (interval == kAllBits && multiplier == 0 && constant == 0)
-        return ReadAvailable(buffer, count);
-    if (interval == kAllBits && multiplier == kAllBits && constant != 0 && constant != kAllBits)
-        return ReadFirstBytes(buffer, count, std::chrono::milliseconds(constant));
-    return ReadWaiting(buffer, count);
+    if (IsFirstBytesRead(timeouts_))
+        return ReadFirstBytes(buffer, count,
+                              std::chrono::milliseconds(timeouts_.ReadTotalTimeoutConstant));
+    const bool atOnce = timeouts_.ReadIntervalTimeout == kAllBits &&
+                        timeouts_.ReadTotalTimeoutMultiplier == 0 &&
+                        timeouts_.ReadTotalTimeoutConstant == 0;
+    return atOnce ? ReadAvailable(buffer, count) : ReadWaiting(buffer, count);
 }
 
 // One non-blocking read: what is queued, possibly nothing.
@@ -149,12 +183,19 @@ TransferResult PosixSerialDevice::ReadAvailable(void* buffer, std::size_t count)
     }
 }
 
-// What is queued, else the first bytes to come within `wait`: one wait (first, as below), one
-// read and no clock, for this is the read a program answering a board byte by byte makes for
-// every byte. A wait that a signal cuts short gives nothing, as a timeout does, so the caller
-// sees at once what the signal asked; so does a wake-up that finds the bytes gone.
+// What is queued, else the first bytes to come within `wait`, with no clock read: a program
+// answering a board byte by byte reads so for every byte. On a serial driver the wait is the
+// line's (VTIME, `wait` rounded up to tenths of a second) inside one blocking read, where a
+// poll and a read would take two calls: on an emulated machine that is about a tenth of the
+// rate. Its descriptor blocks then, which a write would feel only when the driver's queue of
+// some kilobytes were full, and answering byte by byte it never is. A pseudo-terminal refuses
+// a write that an XOFF holds, so there the descriptor stays non-blocking and the wait is a poll,
+// before the read (see ReadWaiting). A wait that a signal cuts short gives nothing, as a
+// timeout does, so the caller sees at once what the signal asked; so does a wake-up that finds
+// the bytes gone.
 TransferResult PosixSerialDevice::ReadFirstBytes(void* buffer, std::size_t count,
                                                  std::chrono::milliseconds wait) {
+    if (readWaitTenths_ != 0) return ReadWithinLineTime(buffer, count);
     pollfd entry{device_.Get(), POLLIN, 0};
     const int ready =
         poll(&entry, 1, static_cast<int>(std::min<std::int64_t>(wait.count(), 1 << 30)));
@@ -162,6 +203,19 @@ TransferResult PosixSerialDevice::ReadFirstBytes(void* buffer, std::size_t count
     if (ready < 0) return {0, errno};
     if (DeviceGone(entry.revents, POLLIN)) return {0, EIO};
     return ReadAvailable(buffer, count);
+}
+
+// One blocking read that the line's VTIME ends. It gives nothing when the time passed, and
+// nothing when a hung-up line reads as end of file: a look at the descriptor tells which.
+TransferResult PosixSerialDevice::ReadWithinLineTime(void* buffer, std::size_t count) {
+    const ssize_t got = read(device_.Get(), buffer, count);
+    if (got > 0) return {static_cast<std::size_t>(got), 0};
+    if (got < 0)
+        return errno == EINTR || errno == EAGAIN ? TransferResult{} : TransferResult{0, errno};
+    pollfd entry{device_.Get(), POLLIN, 0};
+    if (poll(&entry, 1, 0) > 0 && (entry.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+        return {0, EIO};
+    return {};
 }
 
 // Reads until the count is there, the total timeout passes, or, once bytes have come, the
@@ -211,7 +265,7 @@ TransferResult PosixSerialDevice::WriteAll(const void* data, std::size_t count) 
             done += static_cast<std::size_t>(sent);
             continue;
         }
-        if (sent < 0 && errno == EINTR) continue;
+        if (sent < 0 && errno == EINTR) break; // a signal ends a write the line holds
         if (sent < 0 && errno != EAGAIN) return {done, done > 0 ? 0 : errno};
         if (!deadline) deadline = Clock::now() + total;
         const int ready =
@@ -333,8 +387,10 @@ std::unique_ptr<SerialDevice> PosixDeviceOpener::Open(const QString& port, int& 
     if (error == 0 && flock(fd, LOCK_EX | LOCK_NB) != 0) error = errno;
     if (error == 0 && ioctl(fd, TIOCEXCL) != 0) error = errno;
     if (error != 0) return nullptr;
-    const bool setLowLatency = RequestLowLatency(fd);
-    return std::make_unique<PosixSerialDevice>(std::move(device), setLowLatency);
+    DeviceTraits traits;
+    traits.serialDriver = IsSerialDriver(fd);
+    traits.setLowLatency = RequestLowLatency(fd);
+    return std::make_unique<PosixSerialDevice>(std::move(device), traits);
 }
 
 } // namespace quorvel::serial::posix

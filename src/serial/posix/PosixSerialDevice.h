@@ -13,10 +13,15 @@ namespace quorvel::serial::posix {
 // that name in the ports folder of `programFolder` when there is one, else "/dev/" + name.
 QString DevicePath(const QString& port, const QString& programFolder);
 
+// What the opener found out about a device.
+struct DeviceTraits {
+    bool setLowLatency = false; // the opener turned it on, so it goes off at close
+    bool serialDriver = false;  // see IsSerialDriver
+};
+
 class PosixSerialDevice final : public SerialDevice {
 public:
-    // `setLowLatency`: the opener turned the driver's low latency on, so it goes off at close.
-    PosixSerialDevice(common::UniqueDescriptor device, bool setLowLatency = false);
+    explicit PosixSerialDevice(common::UniqueDescriptor device, DeviceTraits traits = {});
     ~PosixSerialDevice() override;
 
     int SetQueueSizes(int inputSize, int outputSize) override;
@@ -37,9 +42,12 @@ private:
 
     TransferResult ReadAvailable(void* buffer, std::size_t count);
     TransferResult ReadFirstBytes(void* buffer, std::size_t count, std::chrono::milliseconds wait);
+    TransferResult ReadWithinLineTime(void* buffer, std::size_t count);
     TransferResult ReadWaiting(void* buffer, std::size_t count);
     TransferResult WriteAll(const void* data, std::size_t count);
     int SetControlLines(const DeviceControlBlock& record);
+    std::uint8_t ReadWaitFor(const CommTimeouts& timeouts) const;
+    int UseReadWait(std::uint8_t tenths);
 
     common::UniqueDescriptor device_;
     CommTimeouts timeouts_;
@@ -49,7 +57,10 @@ private:
     std::atomic<std::uint32_t> eventMask_{0};
     std::atomic<bool> outputPending_{false};
     int lastInputCount_ = 0; // the event thread's alone
-    bool setLowLatency_;
+    DeviceTraits traits_;
+    // Tenths of a second a blocking read waits for its first bytes (the line's VTIME); 0 while
+    // the descriptor does not block and reads wait in poll.
+    std::uint8_t readWaitTenths_ = 0;
 };
 
 // Opens read/write and exclusive: flock keeps out a second opener even when it is root, which

@@ -12,6 +12,10 @@
 # among the board's noise arriving while quorvel-cli already waits for the "g" (as when a board
 # is reset into its bootloader once "Waiting MCU response..." shows), and checks that every
 # upload went through byte for byte.
+# The rates are compared over pairs of runs by turns, the bare loop then quorvel-cli, on each port:
+# QUORVEL_RIG_PAIRS_USB (default 8) and QUORVEL_RIG_PAIRS_UART (default 3) of them, each with an
+# image of QUORVEL_RIG_IMAGE_BYTES (default 4096). One emulated run differs from the next by
+# up to a fifth, so the ratio is only worth as much as the number of pairs behind it.
 # Exit status: 0 passed, 1 failed, 77 the rig cannot run here (no QEMU, no kernel to be had).
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -19,7 +23,9 @@ mode=${2:-checks}
 here=$(cd "$(dirname "$0")" && pwd)
 bin=$build/bin
 rig=$build/driver-rig
-image_bytes=${QUORVEL_RIG_IMAGE_BYTES:-8192}
+image_bytes=${QUORVEL_RIG_IMAGE_BYTES:-4096}
+usb_pairs=${QUORVEL_RIG_PAIRS_USB:-8}
+uart_pairs=${QUORVEL_RIG_PAIRS_UART:-3}
 
 skip() {
     echo "SKIP: $*"
@@ -132,6 +138,8 @@ responder=$bin/quorvel-rig-responder
 image_hex=$share/image.hex
 image_bin=$share/image.bin
 mode=$mode
+usb_pairs=$usb_pairs
+uart_pairs=$uart_pairs
 EOF
 
 pids=()
@@ -143,16 +151,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Each port's board plays six runs (guest_steps.sh), each with noise before its first "g", an
-# XOFF among it that must not hold quorvel-cli's answer wherever it lands. Unpaced:
-# the guest is far slower than the line, and a paced board would only take processor time from
-# the emulation.
-start_board() { # NAME
-    local play=(--runs 6 --noise '\x00\x13\xfe')
+# Each port's board plays a run for each of the steps' uploads and bare loops (guest_steps.sh):
+# one upload, the pairs, one more upload. Each run has noise before its first "g", with an XOFF
+# among it that must not hold quorvel-cli's answer wherever it lands. Unpaced: the guest is far
+# slower than the line, and a paced board would only take processor time from the emulation.
+start_board() { # NAME PAIRS
+    local play=(--runs $((2 * $2 + 2)) --noise '\x00\x13\xfe')
     # The second run's XOFF comes a good while after the first run ended: quorvel-cli has
     # connected and waits for the "g" by then.
     [ "$mode" = --xoff-after-connect ] && play=(--runs 2 --noise '\x00\x13\xfe' --start-delay 4000)
-    "$bin/quorvel-board" "${play[@]}" --no-pacing --compare "$share/image.hex" --silence 2000 \
+    "$bin/quorvel-board" "${play[@]}" --no-pacing --compare "$share/image.hex" --silence 1000 \
         --announce-interval 50 >"$run/board-$1.out" 2>&1 &
     pids+=($!)
 }
@@ -164,8 +172,8 @@ slave_of() { # NAME
     say "the board $1 printed no slave path"
     exit 1
 }
-start_board ftdi
-start_board uart
+start_board ftdi "$usb_pairs"
+start_board uart "$uart_pairs"
 ftdi_slave=$(slave_of ftdi)
 uart_slave=$(slave_of uart)
 
@@ -190,12 +198,37 @@ kvm_runs_guests() {
 }
 accel=tcg
 if kvm_runs_guests; then accel=kvm; fi
+
+# The guest's processor (QEMU's thread "CPU 0/...") gets the last core to itself, the rest of
+# the rig (QEMU's other threads, the boards) the others: the two ends of a round trip then never
+# queue for one core, which makes the guest faster and its runs steadier, for both programs
+# compared alike. Nothing is pinned on a single core.
+pin_guest_processor() { # JOB: the timeout that runs QEMU
+    local cores others qemu thread
+    cores=$(nproc)
+    [ "$cores" -ge 2 ] && command -v taskset >/dev/null || return 0
+    others=0-$((cores - 2))
+    for _ in $(seq 200); do
+        qemu=$(pgrep -P "$1" -x qemu-system-x86 | head -1 || true)
+        for thread in ${qemu:+/proc/$qemu/task/*}; do
+            grep -q '^CPU 0/' "$thread/comm" 2>/dev/null || continue
+            for pid in "$qemu" "${pids[@]}"; do
+                taskset -a -p -c "$others" "$pid" >/dev/null 2>&1 || true
+            done
+            taskset -p -c $((cores - 1)) "${thread##*/}" >/dev/null 2>&1 || true
+            return 0
+        done
+        sleep 0.05
+    done
+}
+
 say "booting the guest under ${accel^^}"
 started=$SECONDS
 set +e
 # The guest runs nothing but this build's programs: the processor-flaw mitigations would only
 # slow the emulation down (every system call would switch page tables).
-timeout 900 qemu-system-x86_64 -accel "$accel" -machine pc -m 512 -smp 1 \
+timeout 900 qemu-system-x86_64 -name quorvel-rig,debug-threads=on -accel "$accel" \
+    -machine pc -m 512 -smp 1 \
     -nodefaults -display none -no-reboot \
     -kernel "$kernel" -initrd "$run/initramfs.cpio" \
     -append "console=ttyS0 quiet panic=-1 mitigations=off rig_steps=$here/guest_steps.sh rig_share=$share" \
@@ -206,7 +239,10 @@ timeout 900 qemu-system-x86_64 -accel "$accel" -machine pc -m 512 -smp 1 \
     -virtfs local,path=/,mount_tag=hostroot,security_model=none,readonly=on,multidevs=remap \
     -virtfs "local,path=$share,mount_tag=share,security_model=none,multidevs=remap" \
     -msg timestamp=on -D "$run/trace.log" -trace 'usb_serial_*' -trace serial_write \
-    -trace serial_update_parameters 2>"$run/qemu.err"
+    -trace serial_update_parameters 2>"$run/qemu.err" &
+qemu_job=$!
+pin_guest_processor "$qemu_job"
+wait "$qemu_job"
 qemu_status=$?
 set -e
 say "the guest ran $(seconds_since $started) s (QEMU exit status $qemu_status)"
@@ -296,16 +332,16 @@ expect_line() { # SESSION_LINE WHAT BAUD_LOW BAUD_HIGH FLOW
 
 for port in ttyUSB0 ttyS1; do
     case $port in
-    ttyUSB0) board=ftdi sessions=$ftdi_sessions flow='xonxoff(0x11,0x13)' ;;
-    ttyS1) board=uart sessions=$uart_sessions flow=driver ;;
+    ttyUSB0) board=ftdi sessions=$ftdi_sessions flow='xonxoff(0x11,0x13)' pairs=$usb_pairs ;;
+    ttyS1) board=uart sessions=$uart_sessions flow=driver pairs=$uart_pairs ;;
     esac
     expect_status "$port-first-upload" 0 "$port: quorvel-cli upload, the first after boot"
-    for turn in 1 2; do
+    for turn in $(seq "$pairs"); do
         expect_status "$port-bare-loop-$turn" 0 "$port: the bare loop"
         expect_status "$port-upload-$turn" 0 "$port: quorvel-cli upload"
     done
     expect_status "$port-upload-again" 0 "$port: quorvel-cli upload after the refused opens"
-    for k in 1 2 3 4 5 6; do
+    for k in $(seq $((2 * pairs + 2))); do
         board_run "$board" "$k" | grep -qx "compare: match" ||
             fail "$port: the board's run $k did not receive the image byte for byte: $(board_run "$board" "$k" | tr '\n' ' ')"
     done
@@ -315,14 +351,20 @@ for port in ttyUSB0 ttyS1; do
     grep -q "in use by cat (pid $cat_pid)" "$share/$port-held-by-cat.out" ||
         fail "$port: quorvel-cli did not name cat (pid $cat_pid): $(cat "$share/$port-held-by-cat.out")"
 
+    # Reads waited in the line during the upload (VMIN 0, VTIME); the next program to open the
+    # port finds them as the line settings give them.
     grep -q "speed 115200 baud" "$share/$port-termios.out" &&
         grep -qE "(^| )ixon( |$)" "$share/$port-termios.out" &&
-        grep -qE "(^| )cs8( |$)" "$share/$port-termios.out" ||
-        fail "$port: the line quorvel-cli left is not 115200 8N1 with XON/XOFF: $(cat "$share/$port-termios.out")"
+        grep -qE "(^| )cs8( |$)" "$share/$port-termios.out" &&
+        grep -q "min = 1; time = 0;" "$share/$port-termios.out" ||
+        fail "$port: the line quorvel-cli left is not 115200 8N1 with XON/XOFF, reads of one byte at least: $(cat "$share/$port-termios.out")"
 
-    # Openings: upload, bare loop, upload, bare loop, upload, [the refused rate,] cat, upload,
-    # stty.
-    if [ "$port" = ttyUSB0 ]; then uploads="1 3 5 7" expected=8; else uploads="1 3 5 8" expected=9; fi
+    # Openings: upload, the pairs (bare loop, upload), [the refused rate,] cat, upload, stty.
+    uploads=$(seq 1 2 $((2 * pairs + 1)))
+    last_upload=$((2 * pairs + 3))
+    [ "$port" = ttyS1 ] && last_upload=$((last_upload + 1))
+    uploads="$uploads $last_upload"
+    expected=$((last_upload + 1))
     count=$(grep -c '^session' <<<"$sessions" || true)
     [ "$count" = "$expected" ] || fail "$port: $count openings in the trace, expected $expected"
     for n in $uploads; do
@@ -342,7 +384,7 @@ expect_status ttyS1-baud-250000 3 "ttyS1: quorvel-cli --baud 250000"
 grep -q "Unable to open COM port" "$share/ttyS1-baud-250000.out" &&
     grep -q "its driver cannot make the rate" "$share/ttyS1-baud-250000.out" ||
     fail "ttyS1: --baud 250000 not refused as the window refuses a port: $(cat "$share/ttyS1-baud-250000.out")"
-refused=$(session "$uart_sessions" 6)
+refused=$(session "$uart_sessions" $((2 * uart_pairs + 2)))
 expect_quiet_session "$refused" "ttyS1: the refused opening"
 # The serial core's UPF_LOW_LATENCY, on while quorvel-cli has the port, off again after it.
 flags_before=$(result_of ttyS1-flags-before)
@@ -357,10 +399,11 @@ done
 
 echo
 echo "what the chips were told, one line per opening (pulse: DTR/RTS up at the open, in µs):"
-echo "  ttyUSB0 (ftdi_sio; quorvel-cli, then the bare loop and quorvel-cli twice, cat, quorvel-cli, stty):"
-sed 's/^/    /' <<<"$ftdi_sessions"
-echo "  ttyS1 (8250; quorvel-cli, then the bare loop and quorvel-cli twice, quorvel-cli --baud 250000," \
+echo "  ttyUSB0 (ftdi_sio; quorvel-cli, then the bare loop and quorvel-cli by turns $usb_pairs times," \
     "cat, quorvel-cli, stty):"
+sed 's/^/    /' <<<"$ftdi_sessions"
+echo "  ttyS1 (8250; quorvel-cli, then the bare loop and quorvel-cli by turns $uart_pairs times," \
+    "quorvel-cli --baud 250000, cat, quorvel-cli, stty):"
 sed 's/^/    /' <<<"$uart_sessions"
 echo "  ttyS1 --baud 250000: $(grep -h "cannot open" "$share/ttyS1-baud-250000.out")"
 echo "  ttyS1 while cat holds it: $(grep -h "in use by" "$share/ttyS1-held-by-cat.out")"
@@ -369,12 +412,13 @@ echo "  ttyS1 port flags before, during and after quorvel-cli: $flags_before," \
 echo
 echo "rates in this boot ($image_bytes-byte image; emulated timing, so only the ratio means anything):"
 for port in ttyUSB0 ttyS1; do
-    case $port in ttyUSB0) board=ftdi driver=ftdi_sio ;; ttyS1) board=uart driver=8250 ;; esac
-    bare=$(($(rate_of "$board" 2) + $(rate_of "$board" 4)))
-    cli=$(($(rate_of "$board" 3) + $(rate_of "$board" 5)))
-    echo "  $port ($driver): bare read/write loop $(rate_of "$board" 2) and $(rate_of "$board" 4)" \
-        "bytes/s, quorvel-cli $(rate_of "$board" 3) and $(rate_of "$board" 5) bytes/s:" \
-        "$((cli * 100 / bare)) %"
+    case $port in
+    ttyUSB0) board=ftdi driver=ftdi_sio pairs=$usb_pairs ;;
+    ttyS1) board=uart driver=8250 pairs=$uart_pairs ;;
+    esac
+    for k in $(seq "$pairs"); do
+        echo "$(rate_of "$board" $((2 * k))) $(rate_of "$board" $((2 * k + 1)))"
+    done | awk -v port="$port ($driver)" -f "$here/pair_rates.awk"
 done
 echo "  unexpected bytes at the boards (echo, anything before \"r\"), per run:" \
     "ttyUSB0 $(grep -o '[0-9]* unexpected' "$run/board-ftdi.out" | cut -d' ' -f1 | tr '\n' ' ')," \

@@ -2,14 +2,15 @@
 # The driver rig's steps, run in the guest as root, chrooted into this machine's root: every
 # program is the build's own. Each step's status goes to SHARE/results as "NAME STATUS", its
 # messages to SHARE/NAME.out; driver_rig.sh reads them with the boards' reports and QEMU's
-# trace. Each port's board plays six runs: an upload, the bare loop and an upload twice by
-# turns, and an upload after the refused openings. The USB adapter goes first: driver_rig.sh tells the two UARTs' traces apart
+# trace. Each port's board plays a run for each upload and bare loop: an upload, the bare loop
+# and an upload by turns (usb_pairs or uart_pairs times), and an upload after the refused
+# openings. The USB adapter goes first: driver_rig.sh tells the two UARTs' traces apart
 # by that (the console's UART is opened only at boot).
 #   guest_steps.sh SHARE
 set -u
 share=$1
 # shellcheck source=/dev/null
-. "$share/setup" # cli, responder, image_hex, image_bin, mode
+. "$share/setup" # cli, responder, image_hex, image_bin, mode, usb_pairs, uart_pairs
 results=$share/results
 : >"$results"
 # What a clock read costs in the guest depends on it (tsc is read in user space).
@@ -44,7 +45,9 @@ for port in ttyUSB0 ttyS1; do
     # The first opening after boot finds the kernel's own line settings (echo on): the board
     # tells whether anything was echoed. Then the rates, by turns: the bare loop, quorvel-cli.
     upload "$port-first-upload" "$device"
-    for turn in 1 2; do
+    pairs=$usb_pairs
+    [ "$port" = ttyS1 ] && pairs=$uart_pairs
+    for turn in $(seq "$pairs"); do
         step "$port-bare-loop-$turn" "$responder" "$device" "$image_bin"
         upload "$port-upload-$turn" "$device"
     done

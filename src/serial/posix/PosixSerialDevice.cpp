@@ -41,6 +41,11 @@ std::chrono::milliseconds TotalTimeout(std::uint32_t multiplier, std::uint32_t c
     return std::chrono::milliseconds(static_cast<std::int64_t>(total));
 }
 
+// A wait in milliseconds as poll takes it: an int, at most 2^30 (some twelve days).
+int PollMilliseconds(std::chrono::milliseconds wait) {
+    return static_cast<int>(std::min<std::int64_t>(wait.count(), 1 << 30));
+}
+
 // poll until the descriptor is ready for `events` or the deadline passes. Gives the poll
 // events, 0 at the deadline, or -errno; POLLHUP and POLLERR are the device going away.
 int WaitReady(int fd, short events, const Clock::time_point* deadline) {
@@ -50,7 +55,7 @@ int WaitReady(int fd, short events, const Clock::time_point* deadline) {
             const auto left =
                 std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
             if (left.count() <= 0) return 0;
-            timeout = static_cast<int>(std::min<std::int64_t>(left.count(), 1 << 30));
+            timeout = PollMilliseconds(left);
         }
         pollfd entry{fd, events, 0};
         const int ready = poll(&entry, 1, timeout);
@@ -197,8 +202,7 @@ TransferResult PosixSerialDevice::ReadFirstBytes(void* buffer, std::size_t count
                                                  std::chrono::milliseconds wait) {
     if (readWaitTenths_ != 0) return ReadWithinLineTime(buffer, count);
     pollfd entry{device_.Get(), POLLIN, 0};
-    const int ready =
-        poll(&entry, 1, static_cast<int>(std::min<std::int64_t>(wait.count(), 1 << 30)));
+    const int ready = poll(&entry, 1, PollMilliseconds(wait));
     if (ready == 0 || (ready < 0 && errno == EINTR)) return {};
     if (ready < 0) return {0, errno};
     if (DeviceGone(entry.revents, POLLIN)) return {0, EIO};

@@ -269,7 +269,10 @@ TransferResult PosixSerialDevice::WriteAll(const void* data, std::size_t count) 
             done += static_cast<std::size_t>(sent);
             continue;
         }
-        if (sent < 0 && errno == EINTR) break; // a signal ends a write the line holds
+        // On a descriptor that blocks, a write the line holds waits in the call, and a signal
+        // ends it there; elsewhere nothing waited, and the write is made again.
+        if (sent < 0 && errno == EINTR && readWaitTenths_ != 0) break;
+        if (sent < 0 && errno == EINTR) continue;
         if (sent < 0 && errno != EAGAIN) return {done, done > 0 ? 0 : errno};
         if (!deadline) deadline = Clock::now() + total;
         const int ready =

@@ -418,6 +418,11 @@ protected:
         char buffer[4] = {};
         return std::string(buffer, static_cast<std::size_t>(port.ReadBytes(buffer, 4)));
     }
+    // The line's VMIN and VTIME.
+    std::pair<int, int> LineReadWait() {
+        const posix::LineTermios termios = SlaveTermios();
+        return {termios.cc[VMIN], termios.cc[VTIME]};
+    }
     static constexpr int kWait = 25'000; // far longer than any test here waits
 };
 
@@ -487,21 +492,17 @@ TEST_P(FirstBytesRead, AHangUpDuringTheWaitFailsTheRead) {
 // at once must not wait for the byte that comes a second later, and the next program to open
 // the port must not find reads that end with nothing.
 TEST_P(FirstBytesRead, OtherTimeoutsAndClosingGiveTheLineBackAsTheSettingsLeaveIt) {
-    const auto readWait = [&] {
-        const posix::LineTermios termios = SlaveTermios();
-        return std::pair{int{termios.cc[VMIN]}, int{termios.cc[VTIME]}};
-    };
     const bool inTheLine = GetParam() == ReadWait::InTheLine;
     const std::pair<int, int> waiting = inTheLine ? std::pair{0, 250} : std::pair{1, 0};
-    EXPECT_EQ(readWait(), waiting);
+    EXPECT_EQ(LineReadWait(), waiting);
     port.SetBaudRate(br9600);
-    EXPECT_EQ(readWait(), waiting) << "after a change of rate";
+    EXPECT_EQ(LineReadWait(), waiting) << "after a change of rate";
     pty.Send("x");
     EXPECT_EQ(Read(), "x");
 
     port.Timeouts()->SetReadTotalMultiplier(0);
     port.Timeouts()->SetReadTotalConstant(0);
-    EXPECT_EQ(readWait(), std::pair(1, 0));
+    EXPECT_EQ(LineReadWait(), std::pair(1, 0));
     std::thread board([&] {
         std::this_thread::sleep_for(std::chrono::seconds(1));
         pty.Send("y");
@@ -511,9 +512,20 @@ TEST_P(FirstBytesRead, OtherTimeoutsAndClosingGiveTheLineBackAsTheSettingsLeaveI
 
     port.Timeouts()->SetReadTotalMultiplier(-1);
     port.Timeouts()->SetReadTotalConstant(kWait);
-    EXPECT_EQ(readWait(), waiting);
+    EXPECT_EQ(LineReadWait(), waiting);
     port.SetConnected(false);
-    EXPECT_EQ(readWait(), std::pair(1, 0));
+    EXPECT_EQ(LineReadWait(), std::pair(1, 0));
+}
+
+// The line counts its wait to 25.5 s: a longer one must not end there, so it waits in poll.
+TEST_P(FirstBytesRead, AWaitLongerThanTheLineCountsIsWaitedInPoll) {
+    const bool inTheLine = GetParam() == ReadWait::InTheLine;
+    port.Timeouts()->SetReadTotalConstant(25'500);
+    EXPECT_EQ(LineReadWait(), inTheLine ? std::pair(0, 255) : std::pair(1, 0));
+    port.Timeouts()->SetReadTotalConstant(25'501);
+    EXPECT_EQ(LineReadWait(), std::pair(1, 0));
+    pty.Send("y");
+    EXPECT_EQ(Read(), "y");
 }
 
 // A pseudo-terminal keeps eight data bits and no parity whatever it is told; a line that does

@@ -142,11 +142,12 @@ int PosixSerialDevice::SetTimeouts(const CommTimeouts& timeouts) {
     return 0;
 }
 
-// Tenths of a second for the line's VTIME, rounded up; 0 where reads wait in poll.
+// Tenths of a second for the line's VTIME, rounded up; 0 where reads wait in poll. VTIME
+// counts to 255 tenths: a longer wait would end early in the line, so it waits in poll.
 std::uint8_t PosixSerialDevice::ReadWaitFor(const CommTimeouts& timeouts) const {
-    const std::uint32_t constant = timeouts.ReadTotalTimeoutConstant;
     if (!traits_.serialDriver || !IsFirstBytesRead(timeouts)) return 0;
-    return static_cast<std::uint8_t>(std::min<std::uint32_t>((constant + 99) / 100, 255));
+    const std::uint32_t tenths = (timeouts.ReadTotalTimeoutConstant + 99) / 100;
+    return tenths <= 255 ? static_cast<std::uint8_t>(tenths) : 0;
 }
 
 // Both ways a read can wait: non-blocking descriptor and VMIN 1, or blocking and VTIME.
